@@ -10,6 +10,7 @@
 #include "corekit/base/hl_string.h"
 #include "corekit/base/xtim.h"
 #include "corekit/net/http_down.h"
+#include "corekit/net/http_env.h"
 #include "net_scripted_server.h"
 
 using namespace std::string_literals;
@@ -519,6 +520,8 @@ TEST_F(NetHttp, ALocalFileThatCannotBeWritten) {
     EXPECT_NE(log.content().find("GetOSErr   =" + std::to_string(row.code) + "\n"),
               std::string::npos)
         << row.local;
+    EXPECT_EQ(http.trouble(0).kind, net_not_written) << row.local;
+    EXPECT_EQ(http.trouble(0).code, row.code) << row.local;
   }
   // So little that only the close meets the full disk.
   scripted_server little(
@@ -535,6 +538,99 @@ TEST_F(NetHttp, ProxyRules) {
     EXPECT_STREQ(ProxyHost(host, 80).c_str(), *proxy ? proxy : host);
     EXPECT_EQ(ProxyPort(host, 80), *proxy ? 3128 : 80) << proxy;
   }
+}
+
+TEST_F(NetHttp, TheProxyOfTheEnvironment) {
+  const struct {
+    const char *proxy, *host;  // host empty: it is not used
+    unsigned short port;
+  } proxies[] = {
+      {"proxy", "proxy", 80},
+      {"proxy:3128", "proxy", 3128},
+      {"HTTP://10.0.0.1:8080/", "10.0.0.1", 8080},
+      {"http://p_r-o.xy/anything", "p_r-o.xy", 80},
+      {"", "", 0},
+      {"https://proxy:3128", "", 0},
+      {"socks5://proxy", "", 0},
+      {"http://me:secret@proxy:3128", "", 0},
+      {"http://[::1]:3128", "", 0},
+      {"proxy:", "", 0},
+      {"proxy:0", "", 0},
+      {"proxy:65536", "", 0},
+      {"proxy:80x", "", 0},
+      {"http://", "", 0},
+      {"a b", "", 0},
+      {"a\r\nHost: b", "", 0},
+  };
+  for (const auto& row : proxies) {
+    const http_env proxy = http_read_env(row.proxy, "");
+    EXPECT_EQ(proxy.host, row.host) << row.proxy;
+    EXPECT_EQ(proxy.wrong.empty(), *row.host || !*row.proxy) << row.proxy;
+    if (*row.host) {
+      EXPECT_EQ(proxy.port, row.port) << row.proxy;
+    }
+    EXPECT_EQ(http_goes_by(proxy, "any.example"), *row.host != '\0') << row.proxy;
+  }
+  const struct {
+    const char *direct, *to;
+    bool by_proxy;
+  } rows[] = {
+      {"example.com", "example.com", false},
+      {"example.com", "www.Example.COM", false},
+      {"example.com", "notexample.com", true},
+      {"example.com", "example.com.evil", true},
+      {"WWW.example.com", "example.com", true},
+      {".example.com", "example.com", false},
+      {"*.example.com", "a.example.com", false},
+      {" a , b,,c\td ", "d", false},
+      {"example.com:80", "example.com", false},
+      {"example.com:8080", "example.com", true},
+      {"127.0.0.1", "127.0.0.1", false},
+      {"*", "anything", false},
+      {"", "anything", true},
+      {",. *.", "anything", true},
+  };
+  for (const auto& row : rows) {
+    const http_env proxy = http_read_env("proxy", row.direct);
+    EXPECT_EQ(http_goes_by(proxy, row.to), row.by_proxy) << row.direct << ": " << row.to;
+  }
+}
+
+// Of what is refused, each time another way, in a slot that keeps its connection.
+TEST_F(NetHttp, WhyATransferFailed) {
+  const struct {
+    const char *label, *sent;
+    net_trouble_kind kind;
+    int code;
+    const char* words;
+  } rows[] = {
+      {"a refusal", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno", net_status, 404,
+       "Not Found"},
+      {"one without an end", "HTTP/1.1 503 Busy\r\n\r\n", net_status, 503, "Busy"},
+      {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", net_too_large, 0, ""},
+      {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabc", net_broken, 0, ""},
+      {"no answer", "", net_broken, 0, ""},
+  };
+  const log_file log;
+  const auto fetch = [&] {
+    return until_over([&] { return http.net_check(2, host, "/x", "", 1000); });
+  };
+  for (const auto& row : rows) {
+    scripted_server server([&](const std::string&) { return scripted_reply{{row.sent}, false}; });
+    use_proxy_port(server.port());
+    EXPECT_EQ(fetch(), http_failed) << row.label;
+    EXPECT_EQ(http.trouble(2).kind, row.kind) << row.label;
+    EXPECT_EQ(http.trouble(2).code, row.code) << row.label;
+    EXPECT_EQ(http.trouble(2).words, row.words) << row.label;
+  }
+  use_proxy_port(closed_port());
+  EXPECT_EQ(fetch(), http_failed);
+  EXPECT_EQ(http.trouble(2).kind, net_unreached);
+  EXPECT_EQ(http.trouble(2).code, ECONNREFUSED);
+  http._proxy_host = "no such host";
+  EXPECT_EQ(fetch(), http_failed);
+  EXPECT_EQ(http.trouble(2).kind, net_no_host);
+  EXPECT_EQ(http.trouble(2).place.host, "no such host");
 }
 
 // --- down_class ---------------------------------------------------------------------------------
