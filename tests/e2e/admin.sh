@@ -68,6 +68,8 @@ same_tree "$FIXTURE/sample/new" Linux "$copy"
 no_proxy='*' run skyvane-web-updater --check --copy="$copy" --give_up_after=1
 want_status 3
 ! grep -q "by the proxy" "$OUT" || fail "no_proxy does not count"
+http_proxy=http://me:word@127.0.0.1:$PORT run skyvane-web-updater --check --copy="$copy" --give_up_after=1
+want_text "http_proxy of the environment is not used: a proxy with a name and password"
 unset http_proxy
 
 echo "After: nothing to do; a file lost, one changed and one of an earlier state; quiet, and as objects"
@@ -174,11 +176,20 @@ if [ "$(id -u)" = 0 ]; then
   mkdir -p "$SCRATCH/nobody" && chown 65534:65534 "$SCRATCH/nobody"
 fi
 chmod 555 "$SCRATCH/bin"
-STATUS=0
-env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$SCRATCH/nobody" "${ordinary[@]}" \
-  "$(program skyvane-web-updater)" --check "${proxy[@]}" >"$OUT" 2>&1 </dev/null || STATUS=$?
+check_at_home() {
+  STATUS=0
+  env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$1" "${ordinary[@]}" \
+    "$(program skyvane-web-updater)" --check "${proxy[@]}" >"$OUT" 2>&1 </dev/null || STATUS=$?
+  want_status 2
+}
+check_at_home /nonexistent
+want_text "No settings and no list of copies are kept"
+check_at_home "$SCRATCH/nobody"
+chmod 500 "$SCRATCH/nobody/.config/skyvane"
+check_at_home "$SCRATCH/nobody"
+want_text "No settings and no list of copies are kept"
+! grep -q "I could not save the file" "$OUT" || fail "an alert about settings that nobody changed"
 chmod 755 "$SCRATCH/bin"
-want_status 2
 want_text "The log is $SCRATCH/nobody/.local/state/skyvane/Skyvane Installer Log.txt"
 grep -q "You do not appear to have Skyvane 9 installed" \
   "$SCRATCH/nobody/.local/state/skyvane/Skyvane Installer Log.txt" || fail "the run is not in its log"
