@@ -3,9 +3,8 @@
 # places that cannot be written, a signal, two at once, no room.
 . "$(dirname "$0")/lib.sh"
 
-root=$(web_root "Skyvane new" "$FIXTURE/master-new")
 touch "$SCRATCH/fast"
-serve "$root" "if (!-f $SCRATCH/fast) { set \$limit_rate 20k; }"
+serve_release new "if (!-f $SCRATCH/fast) { set \$limit_rate 20k; }"
 proxy=($(through_proxy "$PORT"))
 copy=$SCRATCH/Copy
 log="$SCRATCH/bin/Skyvane Installer Log.txt"
@@ -47,12 +46,10 @@ an answer in Spanish|--uninstall necesita el nombre de la copia|skyvane-web-upda
 ROWS
 
 echo "Before: a look, by a proxy of the environment, that writes nothing"
-run skyvane-web-updater --list --json
-want_status 0
+want 0 run skyvane-web-updater --list --json
 objects "not $(events copy) and o[-1]['result'] == 'done'"
 export http_proxy=http://127.0.0.1:$PORT/
-HTTP_PROXY=http://127.0.0.1:9/ run "${install[@]}" --check --json
-want_status 10
+HTTP_PROXY=http://127.0.0.1:9/ want 10 run "${install[@]}" --check --json
 objects "$(events plan)[0]['fetch'] == len($(events file)) > 100 and o[-1]['result'] == 'would'"
 [ ! -e "$copy" ] || fail "a look has made the copy"
 
@@ -66,8 +63,7 @@ grep -q "Proxy of the environment: 127.0.0.1 port $PORT" "$SCRATCH/my.log" || fa
 grep -qx '_proxy_port_int 0' "$XDG_CONFIG_HOME/skyvane/Skyvane Installer.prf" || fail "the proxy was kept"
 [ -z "$(find "$copy" -type d ! -perm -700)" ] || fail "a folder that its owner cannot enter"
 same_tree "$FIXTURE/sample/new" Linux "$copy"
-no_proxy='*' run skyvane-web-updater --check --copy="$copy" --give_up_after=1
-want_status 3
+no_proxy='*' want 3 run skyvane-web-updater --check --copy="$copy" --give_up_after=1
 ! grep -q "by the proxy" "$OUT" || fail "no_proxy does not count"
 http_proxy=http://me:word@127.0.0.1:$PORT run skyvane-web-updater --check --copy="$copy" --give_up_after=1
 want_text "http_proxy of the environment is not used: a proxy with a name and password"
@@ -75,8 +71,7 @@ unset http_proxy
 
 echo "After: nothing to do; a file lost, one changed and one of an earlier state; quiet, and as objects"
 update=(skyvane-web-updater --copy="$copy" "${proxy[@]}")
-run "${update[@]}" --check --quiet
-want_status 0
+want 0 run "${update[@]}" --check --quiet
 [ ! -s "$OUT" ] || fail "not quiet"
 run skyvane-web-updater --list
 want_text "$(printf '%s/\tSkyvane new\tlinux\tdemo' "$copy")"
@@ -85,19 +80,15 @@ mine=$(cd "$copy" && find . -name '*.acf' -type f -print -quit)
 rm "$copy/$lost"
 echo mine >"$copy/$mine"
 before=$(fingerprint "$copy")
-run "${update[@]}" --check --json
-want_status 10
+want 10 run "${update[@]}" --check --json
 objects "[(f['action'], f['path']) for f in $(events file)] == [('fetch', '$lost')]"
 objects "[(f['action'], f['path']) for f in $(events modified)] == [('keep', '$copy/${mine#./}')]"
 run "${update[@]}" --check --on_modified=overwrite
-want_status 10
-want_text "You have modified this file, and it would be lost: $copy/${mine#./}"
+want_status 10 "You have modified this file, and it would be lost: $copy/${mine#./}"
 [ "$(fingerprint "$copy")" = "$before" ] || fail "a look has changed the copy"
-run "${update[@]}" --unattended --json
-want_status 0
+want 0 run "${update[@]}" --unattended --json
 objects "o[0]['event'] == 'start' and o[-1] | {'fetched': 1, 'kept': 1, 'copy': '$copy/'} == o[-1]"
-run "${update[@]}" --check
-want_status 0
+want 0 run "${update[@]}" --check
 
 echo "500 copies on the list"
 for i in $(seq 500); do mkdir -p "$SCRATCH/many/$i" && echo "$SCRATCH/many/$i/"; done \
@@ -105,10 +96,8 @@ for i in $(seq 500); do mkdir -p "$SCRATCH/many/$i" && echo "$SCRATCH/many/$i/";
 run skyvane-web-updater --list --json
 objects "len($(events copy)) == 501 and $(events copy)[500]['release'] is None"
 run skyvane-web-updater --unattended "${proxy[@]}"
-want_status 2
-want_text "You have more than one copy"
-run "${update[@]}" --check
-want_status 0
+want_status 2 "You have more than one copy"
+want 0 run "${update[@]}" --check
 
 echo "Two at once: the second ends at once, and each has a log of its own"
 rm "$SCRATCH/fast"
@@ -117,34 +106,32 @@ find "$copy" -type f ! -path "$copy/${mine#./}" -delete
 first=$!
 CHILDREN+=("$first")
 until grep -qs "^Installing" "$SCRATCH/first.txt"; do sleep 0.05; done
-run "${update[@]}" --unattended
-want_status 4
-want_text "Another installer or updater is at work on $copy/"
+for second in update install; do
+  declare -n asked=$second
+  run "${asked[@]}" "${proxy[@]}" --unattended
+  want_status 4 "Another installer or updater is at work on $copy/"
+done
 for own in "$SCRATCH/bin/"*Log*.txt; do
   [ "$(grep -c '^Installer log.txt for' "$own")" = 1 ] || fail "two runs in $own"
 done
 touch "$SCRATCH/fast"
-STATUS=0
-wait "$first" || STATUS=$?
-want_status 0
+want 0 wait_end "$first"
 
 echo "A signal in the middle; the same command goes on; the log of the killed one is there"
 for signal in TERM KILL; do
   rm -f "$SCRATCH/fast" && rm -rf "$SCRATCH/Second"
-  "$(program "${install[0]}")" "${install[@]:1:3}" --name=Second "${proxy[@]}" >"$OUT" 2>&1 &
-  CHILDREN+=($!)
+  mkdir "$SCRATCH/tmp-$signal"
+  TMPDIR=$SCRATCH/tmp-$signal start "${install[@]:0:4}" --name=Second "${proxy[@]}"
   until [ "$(find "$SCRATCH/Second" -type f 2>/dev/null | wc -l)" -ge 3 ]; do sleep 0.05; done
-  kill "-$signal" "${CHILDREN[-1]}"
-  STATUS=0
-  wait "${CHILDREN[-1]}" 2>/dev/null || STATUS=$?
+  kill "-$signal" "$PID"
+  wait_end "$PID"
   if [ "$signal" = TERM ]; then
-    want_status 3
-    want_text "Given up: interrupted."
+    want_status 3 "Given up: interrupted."
+    [ -z "$(ls "$SCRATCH/tmp-TERM")" ] || fail "a working folder was left"
   fi
   grep -q "^Installing$" "$log" || fail "the log of the run ends before its transfer"
   touch "$SCRATCH/fast"
-  run "${install[@]:0:4}" --name=Second "${proxy[@]}"
-  want_status 0
+  want 0 run "${install[@]:0:4}" --name=Second "${proxy[@]}"
 done
 same_tree "$FIXTURE/sample/new" Linux "$SCRATCH/Second"
 [ "$(ls "$SCRATCH/bin/"*Log*.txt | wc -l)" = 5 ] || fail "not five logs: $(ls "$SCRATCH/bin/")"
@@ -153,19 +140,16 @@ echo "A removal: what is the user's stays, and is listed"
 mkdir -p "$copy/Custom Scenery/Mine"
 echo flight >"$copy/Custom Scenery/Mine/.hidden"
 echo plan >"$copy/Output/FMS plans/mine.fms"
-run "${update[@]}" --uninstall --check
-want_status 10
+want 10 run "${update[@]}" --uninstall --check
 [ -e "$copy/$lost" ] || fail "a look has removed something"
 run "${update[@]}" --uninstall
-want_status 0
-want_text "3 files are not of any release, or changed by you, and stay:"
+want_status 0 "3 files are not of any release, or changed by you, and stay:"
 (cd "$copy" && find . -type f | sort) >"$SCRATCH/left.txt"
 printf '%s\n' "./Custom Scenery/Mine/.hidden" "./Output/FMS plans/mine.fms" "$mine" | sort |
   diff - "$SCRATCH/left.txt" || fail "not what is the user's"
 [ -z "$(find "$copy" -type d -empty)" ] || fail "an empty folder stays"
 ! grep -qxF "$copy/" "$XDG_CONFIG_HOME"/skyvane/*.txt || fail "still on the list"
-run skyvane-disc-installer --uninstall --copy="$SCRATCH/Second" --json "${proxy[@]}"
-want_status 0
+want 0 run skyvane-disc-installer --uninstall --copy="$SCRATCH/Second" --json "${proxy[@]}"
 objects "not $(events left)"
 [ ! -e "$SCRATCH/Second" ] || fail "the folder stays"
 
@@ -195,9 +179,7 @@ grep -q "You do not appear to have Skyvane 9 installed" \
   "$SCRATCH/nobody/.local/state/skyvane/Skyvane Installer Log.txt" || fail "the run is not in its log"
 
 echo "No room in the temporary folder"
-if [ "$(id -u)" = 0 ] && mkdir "$SCRATCH/tight" && mount -t tmpfs -o size=4k tmpfs "$SCRATCH/tight"; then
-  MOUNTS+=("$SCRATCH/tight")
+if [ "$(id -u)" = 0 ] && volume "$SCRATCH/tight" size=4k; then
   TMPDIR=$SCRATCH/tight run "${install[@]}" "${proxy[@]}"
-  want_status 1
-  want_text "There is no room left on the volume $SCRATCH/tight for $SCRATCH/tight/"
+  want_status 1 "There is no room left on the volume $SCRATCH/tight for $SCRATCH/tight/"
 fi
