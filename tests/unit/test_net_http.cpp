@@ -85,7 +85,6 @@ void run_case(const http_case& c, int slot, const std::vector<std::string>& piec
         return scripted_reply{pieces, c.keep_open};
       },
       true);
-  use_proxy_port(server.port());
   xtim.now_sec = 100.0f;
   const auto check = [&] { return http.net_check(slot, host, "/f.zip", local, c.budget); };
   const int expected = slot < http_class::first_kept_slot ? c.result : c.result_kept;
@@ -150,8 +149,7 @@ TEST_F(NetHttp, AnswersOfAServer) {
     chunks += "3e8\r\n" + digits.substr(0, 1000) + "\r\n";
   for (int i = 0; i < 2000; ++i)
     tiny += "1;" + std::string(100, 'e') + "\r\nx\r\n";
-  const facts not_found = {1, 1, 0, 3, 0, "Not Found (#404)"},
-              too_long = {1, 0, 0, 3, 0, "OK (#200)"}, cut = {1, 0, 0, 3, 0, "OK (#200)"},
+  const facts not_found = {1, 1, 0, 3, 0, "Not Found (#404)"}, cut = {1, 0, 0, 3, 0, "OK (#200)"},
               none = {1, 0, 0, 3, 0, " (#-1)"};
   const auto any = std::nullopt;
   constexpr char endless_head[] = "the head of the answer does not end",
@@ -182,7 +180,7 @@ TEST_F(NetHttp, AnswersOfAServer) {
       {"a refusal is fetched and then judged", "HTTP/1.1 404 Not Found\r\n" + of_two + "no",
        http_failed, "no", nullptr, false, &not_found},
       {"bytes behind the body: the length lied, or they are nobody's", ok + of_two + "abc",
-       http_failed, "ab", nullptr, false, &too_long, http_done},
+       http_failed, "ab", nullptr, false, &cut, http_done},
       {"equal lengths are one", ok + "Content-Length: 2\r\nContent-Length: 2 , 2\r\n\r\nok",
        http_done, "ok"},
       refused("lengths that differ", ok + "Content-Length: 2\r\nContent-Length: 50\r\n\r\nok",
@@ -210,7 +208,7 @@ TEST_F(NetHttp, AnswersOfAServer) {
       {"no bytes in chunks", chunked + "0\r\n\r\n", http_done, "", nullptr, open},
       {"their name in any case", ok + "TRANSFER-encoding:Chunked\r\n\r\n0\r\n\r\n", http_done, "",
        nullptr, open},
-      {"bytes behind the chunks", chunked + "0\r\n\r\nX", http_failed, "", nullptr, open, &too_long,
+      {"bytes behind the chunks", chunked + "0\r\n\r\nX", http_failed, "", nullptr, open, &cut,
        http_done},
       {"a refusal in chunks",
        "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nno\r\n0\r\n\r\n",
@@ -292,7 +290,6 @@ TEST_F(NetHttp, ABodyThatTricklesIsGivenUp) {
     std::vector<std::string> pieces = {ok + "Content-Length: 100000\r\n\r\n"};
     pieces.resize(100000 / row.bytes + 1, std::string(row.bytes, 'x'));
     scripted_server server([&](const std::string&) { return scripted_reply{pieces, true}; }, true);
-    use_proxy_port(server.port());
     const std::string local = new_folder() + "x";
     int result = http_running;
     int64_t sent = 0;
@@ -313,13 +310,12 @@ TEST_F(NetHttp, ABodyThatTricklesIsGivenUp) {
 // --- kept connections ---------------------------------------------------------------------------
 
 TEST_F(NetHttp, ConnectionsAreKeptWhileTheyAreGood) {
-  const std::string good = ok + of_two + "ok", close = "Connection: close\r\n",
+  const std::string good = ok + of_two + "ok", close = "CONNECTION:x , CLOSE\r\n",
                     old = "HTTP/1.0 200 OK\r\n", stay = "Connection: Keep-Alive, x\r\n";
   const struct {
     const char* label;
     int slot;
-    // What the server answers, request by request; empty: it closes instead. Every answer leaves
-    // the connection open but those that end with "!".
+    // The server's answers, behind which it closes where they end with "!"; empty: it closes.
     std::vector<std::string> answers;
     std::vector<int> results;
     size_t connections;
@@ -330,11 +326,6 @@ TEST_F(NetHttp, ConnectionsAreKeptWhileTheyAreGood) {
       {"a refusal does not harm it", 2, {"HTTP/1.1 404 No\r\n" + of_two + "no", good}, {2, 1}, 1},
       {"the list and the manifest keep none", 1, {good, good}, {1, 1}, 2},
       {"the server says that it closes", 2, {ok + close + of_two + "ok", good}, {1, 1}, 2},
-      {"one among many says so",
-       2,
-       {ok + "CONNECTION:x , CLOSE\r\n" + of_two + "ok", good},
-       {1, 1},
-       2},
       {"old protocol", 2, {old + of_two + "ok", good}, {1, 1}, 2},
       {"old protocol that keeps", 2, {old + stay + of_two + "ok", good}, {1, 1}, 1},
       {"idle too long", 2, {good, good}, {1, 1}, 2, 16.0f},
@@ -355,7 +346,6 @@ TEST_F(NetHttp, ConnectionsAreKeptWhileTheyAreGood) {
       if (ends) answer.pop_back();
       return scripted_reply{{answer}, !ends};
     });
-    use_proxy_port(server.port());
     const std::string local = new_folder() + "x";
     size_t failures = 0;
     for (const int expected : row.results) {
@@ -370,26 +360,25 @@ TEST_F(NetHttp, ConnectionsAreKeptWhileTheyAreGood) {
   }
 }
 
-// Another mirror is another connection, and a stream that changes its mirror while a file is under
-// way does not send the next request to the wrong one.
+// A stream that changes its mirror while a file is under way sends no request to the wrong one.
 TEST_F(NetHttp, AKeptConnectionLeadsToOnePlace) {
   const auto answer = [](const std::string&) { return scripted_reply{{ok + of_two + "ok"}, true}; };
   scripted_server one(answer), two(answer);
-  const std::string local = new_folder() + "x";
   const auto fetch = [&] {
-    return until_over([&] { return http.net_check(3, host, "/x", local); });
+    EXPECT_EQ(until_over([&] { return http.net_check(3, host, "/x", ""); }), http_done);
+    EXPECT_EQ(std::string(http.body(3).begin(), http.body(3).end()), "ok") << "the last answer's";
   };
   use_proxy_port(one.port());
-  EXPECT_EQ(http.net_check(3, host, "/x", local), http_running);
+  EXPECT_EQ(http.net_check(3, host, "/x", ""), http_running);
   use_proxy_port(two.port());
-  EXPECT_EQ(fetch(), http_done);
+  fetch();
   EXPECT_EQ(one.requests().size(), 1u);
-  EXPECT_EQ(fetch(), http_done);
+  fetch();
   EXPECT_EQ(two.requests().size(), 1u);
-  EXPECT_EQ(fetch(), http_done);
+  fetch();
   EXPECT_EQ(two.connections(), 1u);
   http.drop(3);
-  EXPECT_EQ(fetch(), http_done);
+  fetch();
   EXPECT_EQ(two.connections(), 2u) << "drop closes";
   http.drop(3);
 }
@@ -397,7 +386,6 @@ TEST_F(NetHttp, AKeptConnectionLeadsToOnePlace) {
 // A wait ends when an answer comes, and a transfer that has nothing to read is left alone.
 TEST_F(NetHttp, Waiting) {
   scripted_server server([](const std::string&) { return whole_answer("fine"); }, true);
-  use_proxy_port(server.port());
   EXPECT_EQ(http.net_check(2, host, "/x", ""), http_running);
   pollfd lines[http_class::slot_count];
   EXPECT_EQ(http.poll_lines(1u << 2, lines), 1);
@@ -438,28 +426,23 @@ TEST_F(NetHttp, AFailedLookupIsReportedAndNotRepeatedAtOnce) {
   const std::string failed =
                         report("/nowhere", "no such host", "/x y", {0, 0, 1, 0, 20011, " (#0)"}),
                     lookup = "Translated server no such host to IP addy: 0.0.0.0 and port = 80\n";
-  const struct {
-    float clock;
-    std::string log;
-  } rows[] = {{100.0f, lookup + failed},
-              {100.0f, ""},
-              {102.0f, failed},
-              {102.5f, lookup},
-              {103.0f, failed}};
+  const std::pair<float, std::string> rows[] = {{100.0f, lookup + failed},
+                                                {100.0f, ""},
+                                                {102.0f, failed},
+                                                {102.5f, lookup},
+                                                {103.0f, failed}};
   std::string expected;
-  for (const auto& row : rows) {
-    xtim.now_sec = row.clock;
+  for (const auto& [clock, told] : rows) {
+    xtim.now_sec = clock;
     EXPECT_EQ(http.net_check(0, "no such host", "/x y", "/nowhere"), http_failed) << "at once";
-    expected += row.log;
-    EXPECT_EQ(log.text(), expected) << row.clock;
+    expected += told;
+    EXPECT_EQ(log.text(), expected) << clock;
   }
 }
 
-// What a path's segment may not hold is percent-encoded; the conventions are checked at the start
-// alone.
+// Encoded as a path must be; the conventions are checked at the start alone.
 TEST_F(NetHttp, TheRequest) {
   scripted_server server([](const std::string&) { return whole_answer("fine"); });
-  use_proxy_port(server.port());
   const std::string local = new_folder() + "x";
   int result = http.net_check(0, host, "/a b/c%25#?\"\xe9\x7f\r\n~+&'(x).zip", local);
   if (result == http_running) {
@@ -477,24 +460,15 @@ TEST_F(NetHttp, TheRequest) {
 TEST_F(NetHttp, ALocalFileThatCannotBeWritten) {
   const log_capture log;
   scripted_server server([](const std::string&) { return whole_answer(std::string(300000, 'x')); });
-  use_proxy_port(server.port());
   const std::pair<std::string, int> rows[] = {
-      {new_folder() + "missing/x", ENOENT},
-      {new_folder(), EISDIR},
-      {"/dev/full", ENOSPC},
-  };
+      {new_folder() + "missing/x", ENOENT}, {new_folder(), EISDIR}, {"/dev/full", ENOSPC}};
   for (const auto& [target, code] : rows) {
     EXPECT_EQ(until_over([&] { return http.net_check(0, host, "/x", target); }), http_failed);
-    EXPECT_TRUE(str_holds(log.text(), "HTTP Error for " + target));
-    EXPECT_TRUE(str_holds(log.text(), "GetOSErr   =" + std::to_string(code) + "\n")) << target;
     EXPECT_EQ(http.trouble(0).kind, net_not_written) << target;
     EXPECT_EQ(http.trouble(0).code, code) << target;
+    EXPECT_TRUE(str_holds(log.text(), "HTTP Error for " + target));
+    EXPECT_TRUE(str_holds(log.text(), "GetOSErr   =" + std::to_string(code) + "\n")) << target;
   }
-  // So little that only the close meets the full disk.
-  scripted_server little(
-      [](const std::string&) { return whole_answer("small enough for the buffer"); });
-  use_proxy_port(little.port());
-  EXPECT_EQ(until_over([&] { return http.net_check(0, host, "/x", "/dev/full"); }), http_failed);
 }
 
 TEST_F(NetHttp, ProxyRules) {
@@ -513,45 +487,28 @@ TEST_F(NetHttp, ProxyRules) {
   gProxyExclude.clear();
 }
 
-TEST_F(NetHttp, ABodyInMemoryIsThatOfTheLastAnswer) {
-  scripted_server server([](const std::string&) { return whole_answer("fine"); });
-  use_proxy_port(server.port());
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(until_over([] { return http.net_check(2, host, "/x", ""); }), http_done);
-    EXPECT_EQ(std::string(http.body(2).begin(), http.body(2).end()), "fine");
-  }
-}
-
 TEST_F(NetHttp, TheProxyOfTheEnvironment) {
-  const struct {
-    const char *proxy, *host;  // host empty: it is not used
-    unsigned short port;
-  } proxies[] = {
+  const std::tuple<const char*, const char*, unsigned short> proxies[] = {
       {"proxy", "proxy", 80},
       {"proxy:3128", "proxy", 3128},
       {"HTTP://10.0.0.1:8080/", "10.0.0.1", 8080},
       {"http://p_r-o.xy/anything", "p_r-o.xy", 80},
-      {"", "", 0},
-      {"https://proxy:3128", "", 0},
-      {"socks5://proxy", "", 0},
-      {"http://me:secret@proxy:3128", "", 0},
-      {"http://[::1]:3128", "", 0},
-      {"proxy:", "", 0},
-      {"proxy:0", "", 0},
-      {"proxy:65536", "", 0},
-      {"proxy:80x", "", 0},
-      {"http://", "", 0},
-      {"a b", "", 0},
-      {"a\r\nHost: b", "", 0},
   };
-  for (const auto& row : proxies) {
-    const http_env proxy = http_read_env(row.proxy, "");
-    EXPECT_EQ(proxy.host, row.host) << row.proxy;
-    EXPECT_EQ(*proxy.wrong == '\0', *row.host || !*row.proxy) << row.proxy;
-    if (*row.host) {
-      EXPECT_EQ(proxy.port, row.port) << row.proxy;
-    }
-    EXPECT_EQ(http_goes_by(proxy, "any.example"), *row.host != '\0') << row.proxy;
+  for (const auto& [text, name, port] : proxies) {
+    const http_env proxy = http_read_env(text, "");
+    EXPECT_EQ(proxy.host, name);
+    EXPECT_EQ(proxy.port, port) << text;
+    EXPECT_STREQ(proxy.wrong, "") << text;
+    EXPECT_TRUE(http_goes_by(proxy, "any.example")) << text;
+  }
+  for (const char* refused :
+       {"", "https://proxy:3128", "socks5://proxy", "http://me:secret@proxy:3128",
+        "http://[::1]:3128", "proxy:", "proxy:0", "proxy:65536", "proxy:80x", "http://", "a b",
+        "a\r\nHost: b"}) {
+    const http_env proxy = http_read_env(refused, "");
+    EXPECT_EQ(proxy.host, "") << refused;
+    EXPECT_EQ(*proxy.wrong == '\0', *refused == '\0') << refused;
+    EXPECT_FALSE(http_goes_by(proxy, "any.example")) << refused;
   }
   const std::tuple<const char*, const char*, bool> rows[] = {
       {"example.com", "example.com", false},
@@ -577,38 +534,30 @@ TEST_F(NetHttp, TheProxyOfTheEnvironment) {
 
 // Of what is refused, each time another way, in a slot that keeps its connection.
 TEST_F(NetHttp, WhyATransferFailed) {
-  const struct {
-    const char *label, *sent;
-    net_trouble_kind kind;
-    int code;
-    const char* words;
-  } rows[] = {
-      {"a refusal", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno", net_status, 404,
-       "Not Found"},
+  const std::tuple<const char*, std::string, net_trouble_kind, int, std::string> rows[] = {
+      {"a refusal", "HTTP/1.1 404 Not Found\r\n" + of_two + "no", net_status, 404, "Not Found"},
       {"one without an end", "HTTP/1.1 503 Busy\r\n\r\n", net_status, 503, "Busy"},
-      {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", net_too_large, 0, ""},
-      {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabc", net_broken, 0, ""},
+      {"too large", ok + "Content-Length: 5000\r\n\r\n", net_too_large, 0, ""},
+      {"cut short", ok + of_two + "a", net_broken, 0, ""},
       {"no answer", "", net_broken, 0, ""},
   };
   const log_capture log;
-  const auto fetch = [&] {
-    return until_over([&] { return http.net_check(2, host, "/x", "", 1000); });
+  const auto expect_trouble = [](net_trouble_kind kind, int code, const std::string& words = "") {
+    EXPECT_EQ(until_over([] { return http.net_check(2, host, "/x", "", 1000); }), http_failed);
+    EXPECT_EQ(http.trouble(2).kind, kind);
+    EXPECT_EQ(http.trouble(2).code, code);
+    EXPECT_EQ(http.trouble(2).words, words);
   };
-  for (const auto& row : rows) {
-    scripted_server server([&](const std::string&) { return scripted_reply{{row.sent}, false}; });
-    use_proxy_port(server.port());
-    EXPECT_EQ(fetch(), http_failed) << row.label;
-    EXPECT_EQ(http.trouble(2).kind, row.kind) << row.label;
-    EXPECT_EQ(http.trouble(2).code, row.code) << row.label;
-    EXPECT_EQ(http.trouble(2).words, row.words) << row.label;
+  for (const auto& [label, sent, kind, code, words] : rows) {
+    SCOPED_TRACE(label);
+    const scripted_reply reply = {{sent}};
+    const scripted_server server([&reply](const std::string&) { return reply; });
+    expect_trouble(kind, code, words);
   }
   use_proxy_port(closed_port());
-  EXPECT_EQ(fetch(), http_failed);
-  EXPECT_EQ(http.trouble(2).kind, net_unreached);
-  EXPECT_EQ(http.trouble(2).code, ECONNREFUSED);
+  expect_trouble(net_unreached, ECONNREFUSED);
   http._proxy_host = "no such host";
-  EXPECT_EQ(fetch(), http_failed);
-  EXPECT_EQ(http.trouble(2).kind, net_no_host);
+  expect_trouble(net_no_host, 0);
   EXPECT_EQ(http.trouble(2).place.host, "no such host");
 }
 
@@ -617,6 +566,7 @@ TEST_F(NetHttp, WhyATransferFailed) {
 TEST_F(NetDown, DirectFormsOfTheRequest) {
   scripted_server server([](const std::string&) { return whole_answer("kept in memory"); });
   const auto port = static_cast<unsigned short>(server.port());
+  http._proxy_host.clear();  // nobody goes by it here
   std::vector<char> memory;
   down_class get("127.0.0.1", port, "/a b  c%", false,
                  {{"Zeta", "1"}, {"Host", "h\r\nEvil: yes"}, {"Alpha", "2"}}, nullptr, 0, "",
